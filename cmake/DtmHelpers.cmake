@@ -1,0 +1,33 @@
+# dtm_library(<name> DIR <folder> [LINKS <targets>...])
+# One static library per layer folder; sources are every .cpp in the folder (recursively).
+function(dtm_library name)
+  cmake_parse_arguments(ARG "" "DIR" "LINKS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  file(GLOB_RECURSE hdrs CONFIGURE_DEPENDS ${ARG_DIR}/*.h)
+  add_library(${name} STATIC ${srcs} ${hdrs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+  target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+endfunction()
+
+# dtm_test(<label> DIR <folder> LINKS <targets>...)
+# One GoogleTest binary per layer, its cases registered with CTest under the layer's label.
+function(dtm_test label)
+  cmake_parse_arguments(ARG "" "DIR" "LINKS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  set(target test_${label})
+  add_executable(${target} ${srcs})
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${target} PRIVATE DTM_TEST_INSTALL_DIR="${DTM_INSTALL_DIR}"
+                                               DTM_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label})
+endfunction()
+
+# dtm_fuzz(<name> SOURCE <file> LINKS <targets>...)
+function(dtm_fuzz name)
+  cmake_parse_arguments(ARG "" "SOURCE" "LINKS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCE})
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_property(GLOBAL APPEND PROPERTY DTM_FUZZ_TARGETS ${name})
+endfunction()
