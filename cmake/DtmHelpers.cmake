@@ -9,12 +9,13 @@ function(dtm_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
 endfunction()
 
-# dtm_test(<label> DIR <folder> LINKS <targets>...)
-# One GoogleTest binary per layer, its cases registered with CTest under the layer's label.
-function(dtm_test label)
-  cmake_parse_arguments(ARG "" "DIR" "LINKS" ${ARGN})
+# dtm_test(<name> LABEL <label> DIR <folder> LINKS <targets>...)
+# One GoogleTest binary per layer folder, its cases registered with CTest under the layer's label.
+function(dtm_test name)
+  cmake_parse_arguments(ARG "" "DIR;LABEL" "LINKS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
-  set(target test_${label})
+  set(label ${ARG_LABEL})
+  set(target test_${name})
   add_executable(${target} ${srcs})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gtest_main GTest::gmock)
