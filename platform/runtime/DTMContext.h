@@ -1,0 +1,83 @@
+// DTMContext: the per-instance runtime context and its sub-objects.
+#pragma once
+
+#include "platform/com/Variant.h"
+#include "platform/runtime/CommManager.h"
+#include "platform/runtime/DTMDeviceInfo.h"
+#include "platform/runtime/Dictionary.h"
+#include "platform/runtime/GUIManager.h"
+#include "platform/runtime/MessageBoxService.h"
+#include "platform/runtime/OnlineParameter.h"
+#include "platform/runtime/Parameters.h"
+#include "platform/runtime/User.h"
+#include "platform/runtime/XmlHelper.h"
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform::runtime {
+
+// One per DTM instance, shared (std::shared_ptr) by the facade, the views and the channels. It owns its
+// sub-objects, which refer back to it; it is neither copied nor moved. The data model and the DTM state
+// are co-owned; either must hold the context only weakly (or receive it per call, as the model does).
+class DTMContext {
+public:
+    DTMContext();
+    DTMContext(const DTMContext&) = delete;
+    DTMContext& operator=(const DTMContext&) = delete;
+    ~DTMContext();
+
+    runtime::Parameters& Parameters() { return m_Parameters; }
+    runtime::Dictionary& Dictionary() { return m_Dictionary; }
+    runtime::XmlHelper& XmlHelper() { return m_XmlHelper; }
+    runtime::User& User() { return m_User; }
+    runtime::OnlineParameter& OnlineParameter() { return m_OnlineParameter; }
+    runtime::CommManager& CommManager() { return m_CommManager; }
+    runtime::GUIManager& GUIManager() { return m_GUIManager; }
+    runtime::DTMDeviceInfo& DTMDeviceInfo() { return m_DTMDeviceInfo; }
+
+    // The facade's per-instance state object, held for the facade and its views.
+    std::shared_ptr<platform::com::Object> DTMState() const { return m_DTMState; }
+    void DTMState(std::shared_ptr<platform::com::Object> state) { m_DTMState = std::move(state); }
+
+    // The system tag the frame gave the instance.
+    std::string SystemTag;
+
+    // The installation folder that files (dictionaries) are found below; platform::os::InstallFolder()
+    // unless set for this instance.
+    std::string InstallFolder() const;
+    void InstallFolder(std::string folder) { m_InstallFolder = std::move(folder); }
+
+    // The service that answers message boxes; without one MsgBox answers the default button and
+    // ShowMessage does nothing.
+    void MessageBoxService(std::shared_ptr<IMessageBoxService> service) {
+        m_MessageBoxService = std::move(service);
+    }
+    std::shared_ptr<IMessageBoxService> MessageBoxService() const { return m_MessageBoxService; }
+    void ShowMessage(const std::string& text);
+    int32_t MsgBox(const std::string& prompt, int32_t buttons, const std::string& title = {});
+
+    // Where the runtime reports failures it traps at its own boundaries (a view that throws while being
+    // told of a change). The facade installs a tracer; without one they are dropped.
+    using ErrorHandler = std::function<void(const std::string& procName, const std::exception& error)>;
+    void OnError(ErrorHandler handler) { m_ErrorHandler = std::move(handler); }
+    void ReportError(const std::string& procName, const std::exception& error) const;
+
+private:
+    runtime::Parameters m_Parameters;
+    runtime::Dictionary m_Dictionary;
+    runtime::XmlHelper m_XmlHelper;
+    runtime::User m_User;
+    runtime::OnlineParameter m_OnlineParameter;
+    runtime::CommManager m_CommManager;
+    runtime::GUIManager m_GUIManager;
+    runtime::DTMDeviceInfo m_DTMDeviceInfo;
+    std::shared_ptr<platform::com::Object> m_DTMState;
+    std::string m_InstallFolder;
+    std::shared_ptr<IMessageBoxService> m_MessageBoxService;
+    ErrorHandler m_ErrorHandler;
+};
+
+} // namespace platform::runtime
