@@ -21,6 +21,7 @@ function(dtm_test name)
   target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${target} PRIVATE DTM_TEST_INSTALL_DIR="${DTM_INSTALL_DIR}"
                                                DTM_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  add_dependencies(${target} dtm_resources)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label})
 endfunction()
 
