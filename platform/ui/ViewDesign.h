@@ -99,7 +99,7 @@ void LoadDesign(UserControl& view, std::string_view xmlText,
                 const KindRegistry& kinds = KindRegistry::Instance());
 
 // A readable dump of the resolved design, one control per line with every explicit value, for review
-// against the specification tables and for debugging the defaults rules.
+// against the view's design tables and for debugging the defaults rules.
 std::string DumpDesign(const ViewDesign& design);
 
 } // namespace platform::ui

@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(Samples, GoodDesignTest,
 
 struct BadDesign {
     const char* file;
-    const char* where;   // the place the issue names
+    const char* where;   // the place the reported problem names
     const char* message; // a part of the message
 };
 
