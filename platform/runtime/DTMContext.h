@@ -3,6 +3,7 @@
 
 #include "platform/com/Variant.h"
 #include "platform/runtime/CommManager.h"
+#include "platform/runtime/CommunicationObject.h"
 #include "platform/runtime/DTMDeviceInfo.h"
 #include "platform/runtime/Dictionary.h"
 #include "platform/runtime/GUIManager.h"
@@ -16,6 +17,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+
+namespace platform::fdt {
+class IDtmEvents;
+} // namespace platform::fdt
+
+namespace platform::loop {
+class EventLoop;
+} // namespace platform::loop
 
 namespace platform::runtime {
 
@@ -37,6 +46,24 @@ public:
     runtime::CommManager& CommManager() { return m_CommManager; }
     runtime::GUIManager& GUIManager() { return m_GUIManager; }
     runtime::DTMDeviceInfo& DTMDeviceInfo() { return m_DTMDeviceInfo; }
+    // The communication object; the context makes one, the facade may register its own.
+    runtime::CommunicationObject& CommunicationObject() { return *m_CommunicationObject; }
+    void CommunicationObject(std::shared_ptr<runtime::CommunicationObject> object);
+
+    // The event loop the runtime posts its completions and timers to: the one set here, else
+    // platform::loop::CurrentLoop() at the time of use (which throws std::logic_error when none is set).
+    // The loop is not owned and must outlive the context's communication.
+    platform::loop::EventLoop& Loop() const;
+    void Loop(platform::loop::EventLoop* loop) { m_Loop = loop; }
+
+    // The frame's notifications (upload and download ends); none until the frame hands them over.
+    std::shared_ptr<platform::fdt::IDtmEvents> DTMEvents() const { return m_DTMEvents; }
+    void DTMEvents(std::shared_ptr<platform::fdt::IDtmEvents> events) { m_DTMEvents = std::move(events); }
+
+    // The runtime's own message texts by key, in the GUI manager's language (German for a primary
+    // language 7, English otherwise). An unknown key answers the key itself, so a missing text shows
+    // what was meant.
+    std::string GetText(const std::string& key) const;
 
     // The facade's per-instance state object, held for the facade and its views.
     std::shared_ptr<platform::com::Object> DTMState() const { return m_DTMState; }
@@ -74,6 +101,9 @@ private:
     runtime::CommManager m_CommManager;
     runtime::GUIManager m_GUIManager;
     runtime::DTMDeviceInfo m_DTMDeviceInfo;
+    std::shared_ptr<runtime::CommunicationObject> m_CommunicationObject;
+    platform::loop::EventLoop* m_Loop = nullptr;
+    std::shared_ptr<platform::fdt::IDtmEvents> m_DTMEvents;
     std::shared_ptr<platform::com::Object> m_DTMState;
     std::string m_InstallFolder;
     std::shared_ptr<IMessageBoxService> m_MessageBoxService;
