@@ -9,10 +9,11 @@ function(dtm_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
 endfunction()
 
-# dtm_test(<name> LABEL <label> DIR <folder> LINKS <targets>...)
-# One GoogleTest binary per layer folder, its cases registered with CTest under the layer's label.
+# dtm_test(<name> LABEL <label> DIR <folder> LINKS <targets>... [ENV <VAR=value>])
+# One GoogleTest binary per layer folder, its cases registered with CTest under the layer's label;
+# ENV sets one environment variable for its test cases (the discovery script flattens a list, so one).
 function(dtm_test name)
-  cmake_parse_arguments(ARG "" "DIR;LABEL" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;LABEL;ENV" "LINKS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   set(label ${ARG_LABEL})
   set(target test_${name})
@@ -22,7 +23,11 @@ function(dtm_test name)
   target_compile_definitions(${target} PRIVATE DTM_TEST_INSTALL_DIR="${DTM_INSTALL_DIR}"
                                                DTM_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   add_dependencies(${target} dtm_resources)
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label})
+  if(ARG_ENV)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label} ENVIRONMENT ${ARG_ENV})
+  else()
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label})
+  endif()
 endfunction()
 
 # dtm_fuzz(<name> SOURCE <file> LINKS <targets>...)
