@@ -1,8 +1,12 @@
 #include "platform/runtime/DTMContext.h"
 
+#include "platform/com/PropertyBag.h"
+#include "platform/fdt/IDtm.h"
 #include "platform/fdt/IDtmEvents.h"
+#include "platform/fdt/IFdtContainer.h"
 #include "platform/loop/EventLoop.h"
 #include "platform/os/Paths.h"
+#include "platform/runtime/IPrivateChannel.h"
 
 namespace platform::runtime {
 
@@ -17,12 +21,18 @@ std::string DTMContext::InstallFolder() const {
 }
 
 void DTMContext::ShowMessage(const std::string& text) {
+    if (!m_PrivateDialogEnabled) {
+        return;
+    }
     if (auto service = m_MessageBoxService) {
         service->ShowMessage(text);
     }
 }
 
 int32_t DTMContext::MsgBox(const std::string& prompt, int32_t buttons, const std::string& title) {
+    if (!m_PrivateDialogEnabled) {
+        return DefaultMsgBoxAnswer(buttons);
+    }
     if (auto service = m_MessageBoxService) {
         return service->MsgBox(prompt, buttons, title);
     }
@@ -43,6 +53,64 @@ void DTMContext::CommunicationObject(std::shared_ptr<runtime::CommunicationObjec
     if (object) {
         m_CommunicationObject = std::move(object);
     }
+}
+
+void DTMContext::RegisterParts(std::weak_ptr<platform::fdt::IDtm> dtm,
+                               std::shared_ptr<IPrivateDataModel> dataModel,
+                               std::shared_ptr<runtime::CommunicationObject> communicationObject,
+                               std::shared_ptr<IPrivateFunctions> functions) {
+    if (!dtm.expired()) {
+        m_Dtm = std::move(dtm);
+    }
+    if (dataModel) {
+        m_Parameters.DataModel(std::move(dataModel));
+    }
+    CommunicationObject(std::move(communicationObject));
+    if (functions) {
+        m_Functions = std::move(functions);
+    }
+}
+
+bool DTMContext::GUIRequest(GUIRequestCode requestCode, const platform::com::Variant& data,
+                            const std::string& text) {
+    std::shared_ptr<IPrivateFunctions> functions = m_Functions;
+    if (!functions) {
+        return false;
+    }
+    return functions->IPrivateFunctions_OnGUIRequest(*this, text, requestCode, data);
+}
+
+std::shared_ptr<platform::fdt::IDtmEvents> DTMContext::DTMEvents() const {
+    if (m_DTMEvents) {
+        return m_DTMEvents;
+    }
+    return std::dynamic_pointer_cast<platform::fdt::IDtmEvents>(m_Container.lock());
+}
+
+bool DTMContext::SaveToPropertyBag(platform::com::PropertyBag& bag) {
+    m_DTMDeviceInfo.WriteToPropertyBag(bag);
+    bool allTrue = m_Parameters.Save(bag);
+    for (const auto& channel : m_Parameters.Channels()) {
+        allTrue = channel->IPrivateChannel_WriteToPropBag(bag, *this) && allTrue;
+    }
+    m_Parameters.DataSetModified(0);
+    return allTrue;
+}
+
+bool DTMContext::LoadFromPropertyBag(platform::com::PropertyBag& bag) {
+    bool allTrue = m_Parameters.Load(bag);
+    for (const auto& channel : m_Parameters.Channels()) {
+        allTrue = channel->IPrivateChannel_ReadFromPropBag(bag, *this) && allTrue;
+    }
+    m_Parameters.DataSetModified(0);
+    return allTrue;
+}
+
+void DTMContext::RegisterArchive(std::shared_ptr<platform::com::Object> archive, const std::string& typeName,
+                                 const platform::com::Variant& /*option1*/,
+                                 const platform::com::Variant& /*option2*/) {
+    m_Archive = std::move(archive);
+    m_ArchiveTypeName = typeName;
 }
 
 platform::loop::EventLoop& DTMContext::Loop() const {

@@ -2,6 +2,7 @@
 
 #include "platform/os/Paths.h"
 #include "platform/runtime/DTMContext.h"
+#include "platform/runtime/DocumentHelpers.h"
 
 #include <string_view>
 
@@ -117,6 +118,36 @@ platform::com::Variant Dictionary::GetValue(const platform::xml::XmlNode& sectio
 platform::com::Variant Dictionary::GetValue(const std::string& section, const std::string& key,
                                             const std::string& attribute) const {
     return GetValue(GetNode(section), key, attribute);
+}
+
+void Dictionary::ResolveText(runtime::DTMContext& /*context*/, std::string& text, const std::string& section,
+                             const std::string& attribute) const {
+    const platform::xml::XmlNode sectionNode = GetNode(section);
+    if (!sectionNode) {
+        return;
+    }
+    std::string result;
+    std::size_t position = 0;
+    while (position < text.size()) {
+        const std::size_t open = text.find("$(", position);
+        if (open == std::string::npos) {
+            break;
+        }
+        const std::size_t close = text.find(')', open + 2);
+        if (close == std::string::npos) {
+            break;
+        }
+        result.append(text, position, open - position);
+        const auto value = TryGetValue(sectionNode, text.substr(open + 2, close - open - 2), attribute);
+        if (value) {
+            result += detail::XmlEscape(*value);
+        } else {
+            result.append(text, open, close + 1 - open);
+        }
+        position = close + 1;
+    }
+    result.append(text, position, std::string::npos);
+    text = std::move(result);
 }
 
 } // namespace platform::runtime

@@ -68,6 +68,12 @@ public:
     std::optional<std::string> TryGetValue(const platform::xml::XmlNode& section, const std::string& key,
                                            const std::string& attribute) const;
 
+    // Replaces every reference "$(key)" in the markup text by the attribute of the key's entry in the
+    // section, escaped for XML (& < > " '), so a text with markup characters cannot break the document.
+    // A reference whose entry or attribute is missing, and an unclosed "$(", stay as they are.
+    void ResolveText(runtime::DTMContext& context, std::string& text, const std::string& section,
+                     const std::string& attribute) const;
+
 private:
     bool LoadFile(int32_t languageId);
 

@@ -1,6 +1,7 @@
 #include "platform/runtime/GUIManager.h"
 
 #include "platform/runtime/DTMContext.h"
+#include "platform/runtime/IPrivateDataModel.h"
 #include "platform/runtime/IPrivateGUI.h"
 
 #include <algorithm>
@@ -39,6 +40,40 @@ std::shared_ptr<IPrivateGUI> GUIManager::GetGUI(const std::string& invokeId) con
 
 int32_t GUIManager::OpenGUIs() const {
     return static_cast<int32_t>(LiveViews().size());
+}
+
+platform::com::Collection<std::string> GUIManager::OpenGUIList() const {
+    platform::com::Collection<std::string> ids;
+    for (const Registration& registration : m_Views) {
+        if (!registration.gui.expired() && !ids.Exists(registration.invokeId)) {
+            ids.Add(registration.invokeId, registration.invokeId);
+        }
+    }
+    return ids;
+}
+
+int32_t GUIManager::OpenMainGUIs() const {
+    int32_t count = 0;
+    for (const Registration& registration : m_Views) {
+        if (registration.mainView && !registration.gui.expired()) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+void GUIManager::GUIGotFocus(const std::string& invokeId) {
+    m_FocusedInvokeId = invokeId;
+}
+
+void GUIManager::GUILostFocus(const std::string& invokeId) {
+    if (m_FocusedInvokeId == invokeId) {
+        m_FocusedInvokeId.clear();
+    }
+}
+
+std::string GUIManager::FocusedGUI() const {
+    return GetGUI(m_FocusedInvokeId) ? m_FocusedInvokeId : std::string();
 }
 
 std::vector<std::shared_ptr<IPrivateGUI>> GUIManager::LiveViews() const {
@@ -98,17 +133,49 @@ bool GUIManager::ValidateAllGUIs() {
 }
 
 bool GUIManager::CloseAllGUIs() {
+    // A copy of the registrations: closing views unregister themselves (and may close others).
+    const std::vector<Registration> registrations = m_Views;
     bool allClosed = true;
-    for (const auto& gui : LiveViews()) {
-        allClosed =
-            CallView(m_Context, "IPrivateGUI_CloseGUI", [&] { return gui->IPrivateGUI_CloseGUI(); }) &&
-            allClosed;
+    for (const Registration& registration : registrations) {
+        auto gui = registration.gui.lock();
+        if (!gui) {
+            continue;
+        }
+        const bool closed =
+            CallView(m_Context, "IPrivateGUI_CloseGUI", [&] { return gui->IPrivateGUI_CloseGUI(); });
+        if (closed) {
+            // A closed view is no longer open, whether or not it unregistered itself.
+            std::erase_if(m_Views, [&](const Registration& r) {
+                return r.invokeId == registration.invokeId && r.gui.lock() == gui;
+            });
+        }
+        allClosed = closed && allClosed;
     }
     return allClosed;
 }
 
+bool GUIManager::IsValidLanguageId(int32_t languageId) {
+    return languageId > 0 && languageId <= 0xFFFFF && (languageId % 1024) != 0;
+}
+
 void GUIManager::SetLanguage(int32_t languageId) {
+    if (!IsValidLanguageId(languageId)) {
+        return;
+    }
+    const bool changed = languageId != m_LanguageId;
     m_LanguageId = languageId;
+    if (changed && m_Context.Dictionary().LoadedDocument()) {
+        Dictionary& dictionary = m_Context.Dictionary();
+        if (!dictionary.SetLanguage(languageId, true)) {
+            dictionary.SetLanguage(languageId % 1024, true);
+        }
+        if (auto model = m_Context.Parameters().DataModel()) {
+            CallView(m_Context, "IPrivateDataModel_SetLanguage", [&] {
+                model->IPrivateDataModel_SetLanguage(m_Context, languageId);
+                return true;
+            });
+        }
+    }
     for (const auto& gui : LiveViews()) {
         CallView(m_Context, "IPrivateGUI_SetLanguage", [&] {
             gui->IPrivateGUI_SetLanguage(languageId);

@@ -1,6 +1,7 @@
 #include "platform/runtime/Parameters.h"
 
 #include "platform/com/ComError.h"
+#include "platform/fdt/FdtChannelCollection.h"
 #include "platform/runtime/DTMContext.h"
 #include "platform/runtime/IPrivateChannel.h"
 #include "platform/runtime/IPrivateDataElement.h"
@@ -35,6 +36,16 @@ void ChannelCollection::Add(const std::shared_ptr<IPrivateChannel>& channel) {
     channel->IPrivateChannel_Parent(this);
 }
 
+std::shared_ptr<platform::fdt::FdtChannelCollection> ChannelCollection::FdtChannels() const {
+    auto channels = std::make_shared<platform::fdt::FdtChannelCollection>();
+    for (const auto& channel : m_Items) {
+        if (auto fdtChannel = std::dynamic_pointer_cast<platform::fdt::IFdtChannel>(channel)) {
+            channels->Add(std::move(fdtChannel));
+        }
+    }
+    return channels;
+}
+
 void ChannelCollection::Clear() {
     // Detach first: a channel that outlives the collection must not reach a dead parent.
     for (const auto& channel : m_Items) {
@@ -57,7 +68,53 @@ void Parameters::Clear() {
     m_Elements.clear();
     m_Index.clear();
     m_Channels.Clear();
+    m_Channels.SetModified(0);
+    m_DataSetModified = 0;
     m_IsReady = false;
+}
+
+int32_t Parameters::DataSetModified() const {
+    return (m_DataSetModified != 0 || m_Channels.Modified() != 0) ? 1 : 0;
+}
+
+void Parameters::DataSetModified(int32_t value) {
+    m_DataSetModified = value != 0 ? 1 : 0;
+    if (m_DataSetModified == 0) {
+        m_Channels.SetModified(0);
+    }
+}
+
+void Parameters::OnParameterChanged(const std::string& systemTag, const std::string& parameterPath) {
+    if (systemTag != m_Context.SystemTag) {
+        return;
+    }
+    if (parameterPath.empty()) {
+        m_Context.GUIManager().NotifyParameterSetChanged();
+        return;
+    }
+    for (const ElementPtr& element : GetElements(parameterPath)) {
+        m_Context.GUIManager().NotifyParameterChanged(element);
+    }
+}
+
+void Parameters::OnChildParameterChanged(const std::string& /*systemTag*/) {}
+
+void Parameters::OnLockDataSet(const std::string& systemTag, const std::string& parameterPath) {
+    if (systemTag != m_Context.SystemTag) {
+        return;
+    }
+    m_LockedPaths.insert(parameterPath);
+    m_Context.GUIManager().IsLocked(true);
+}
+
+bool Parameters::OnUnlockDataSet(const std::string& systemTag, const std::string& parameterPath) {
+    if (systemTag != m_Context.SystemTag || m_LockedPaths.erase(parameterPath) == 0) {
+        return false;
+    }
+    if (m_LockedPaths.empty()) {
+        m_Context.GUIManager().IsLocked(false);
+    }
+    return true;
 }
 
 void Parameters::Add(const ElementPtr& element, const std::optional<std::string>& /*anchorPath*/,
@@ -119,6 +176,7 @@ void Parameters::NotifyDataChanged(const ElementPtr& element, const std::string&
     if (!element) {
         return;
     }
+    m_DataSetModified = 1;
     std::exception_ptr failure;
     if (m_DataModel && !IsChangeRunning(*element)) {
         // Keep the model alive for the call even if a handler replaces it.
@@ -138,6 +196,7 @@ void Parameters::NotifyDataChanged(const ElementPtr& element, const std::string&
 }
 
 void Parameters::NotifyDataSetChanged() {
+    m_DataSetModified = 1;
     if (m_DataModel) {
         std::shared_ptr<IPrivateDataModel> model = m_DataModel;
         model->IPrivateDataModel_DataSetChanged(m_Context);

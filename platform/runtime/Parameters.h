@@ -8,9 +8,14 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace platform::fdt {
+class FdtChannelCollection;
+} // namespace platform::fdt
 
 namespace platform::runtime {
 
@@ -38,12 +43,21 @@ public:
     // The instance the channels belong to (channels reach the system tag and the model through it).
     runtime::DTMContext& DTMContext() const { return m_Context; }
 
+    // The channels as the frame receives them: every channel that implements fdt::IFdtChannel, in order
+    // (a snapshot holding the channel objects themselves).
+    std::shared_ptr<platform::fdt::FdtChannelCollection> FdtChannels() const;
+    // The frame changed a channel's parameters (1) since the instance was last stored (0). A modified
+    // channel list also makes the data set modified (Parameters::DataSetModified).
+    void SetModified(int32_t value) { m_Modified = value != 0 ? 1 : 0; }
+    int32_t Modified() const { return m_Modified; }
+
     auto begin() const { return m_Items.begin(); }
     auto end() const { return m_Items.end(); }
 
 private:
     runtime::DTMContext& m_Context;
     platform::com::Collection<std::shared_ptr<IPrivateChannel>> m_Items;
+    int32_t m_Modified = 0;
 };
 
 // The elements of one instance, keyed by their Name (exact, case-sensitive) and enumerated in the
@@ -115,6 +129,26 @@ public:
     int32_t DataSetState() const { return m_DataSetState; }
     void DataSetState(int32_t value) { m_DataSetState = value; }
 
+    // 1 when the data set changed since it was last stored or restored, else 0. Any announced change
+    // (NotifyDataChanged, NotifyDataSetChanged) and a modified channel list make it 1; Clear, and
+    // DTMContext's LoadFromPropertyBag and SaveToPropertyBag make it 0.
+    int32_t DataSetModified() const;
+    void DataSetModified(int32_t value);
+
+    // The frame's data-set events (IFdtEvents), each about the instance whose system tag is given; an
+    // event for another tag is ignored. OnParameterChanged: another party changed the parameters below
+    // the path ("" all): the views are told (each element below the path, or the whole set for "").
+    // OnChildParameterChanged: a child's parameters changed; this DTM has no children, so nothing follows.
+    // OnLockDataSet: another party holds a write lock for the path; while any such lock is held the GUI
+    // manager is locked (GUIManager::IsLocked), so the views take no input. OnUnlockDataSet releases the
+    // lock of that path and answers true when it was held.
+    void OnParameterChanged(const std::string& systemTag, const std::string& parameterPath);
+    void OnChildParameterChanged(const std::string& systemTag);
+    void OnLockDataSet(const std::string& systemTag, const std::string& parameterPath);
+    bool OnUnlockDataSet(const std::string& systemTag, const std::string& parameterPath);
+    // The paths locked by others, in order.
+    const std::set<std::string>& LockedPaths() const { return m_LockedPaths; }
+
     // Brackets a batch of element changes (a parameter document being applied). Calls nest; an
     // EndUpdate without BeginUpdate is ignored. EndUpdate announces nothing by itself.
     bool IsUpdating() const { return m_UpdateCount > 0; }
@@ -151,6 +185,8 @@ private:
     int32_t m_DataSetState = dssSaved;
     int32_t m_UpdateCount = 0;
     int32_t m_NestingLevel = 0;
+    int32_t m_DataSetModified = 0;
+    std::set<std::string> m_LockedPaths;
     bool m_IsReady = false;
 };
 

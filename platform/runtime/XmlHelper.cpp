@@ -88,6 +88,32 @@ platform::xml::XmlNode XmlHelper::AppendElement(std::string_view name, platform:
     return child;
 }
 
+void XmlHelper::DataPath(const std::string& folder) {
+    m_DataPath = folder;
+    for (char& c : m_DataPath) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+}
+
+std::string XmlHelper::DataFile(const std::string& name) const {
+    if (m_DataPath.empty() || name.empty() || name == "." || name == ".." ||
+        name.find_first_of("/\\:") != std::string::npos) {
+        return {};
+    }
+    for (unsigned char c : name) {
+        if (c < 0x20 || c == 0x7F) {
+            return {};
+        }
+    }
+    std::string path = m_DataPath;
+    if (path.back() != '/') {
+        path.push_back('/');
+    }
+    return path + name + ".xml";
+}
+
 bool XmlHelper::LoadXml(platform::xml::XmlDocument& document, std::string_view text) const {
     return document.LoadXml(text);
 }

@@ -30,7 +30,19 @@ public:
     // Appends a new child element and answers it; Invalid procedure call (5) as for SetAttribute.
     platform::xml::XmlNode AppendElement(std::string_view name, platform::xml::XmlNode parent) const;
     // Parses the text into the document; false (with the document's parse error) when it is no XML.
+    // A document with a DTD is refused (the DOM processes none).
     bool LoadXml(platform::xml::XmlDocument& document, std::string_view text) const;
+
+    // The folder the runtime reads its own documents from (device-type list, function and documentation
+    // templates). Backslashes are taken as "/"; "" until set.
+    const std::string& DataPath() const { return m_DataPath; }
+    void DataPath(const std::string& folder);
+    // The file of a document of that plain name ("DTMFunctions" -> "<DataPath>/DTMFunctions.xml"); "" for
+    // a name that could leave the folder (empty, a separator, "..", a control character) or no DataPath.
+    std::string DataFile(const std::string& name) const;
+
+private:
+    std::string m_DataPath;
 };
 
 } // namespace platform::runtime

@@ -325,6 +325,20 @@ public:
     void IDtmEvents_OnDownloadFinished(const std::string& tag, const std::string& id, bool ok) override {
         Log.push_back("download " + tag + " " + id + " " + (ok ? "ok" : "failed"));
     }
+    void IDtmEvents_OnFunctionChanged(const std::string& tag) override { Log.push_back("functions " + tag); }
+    void IDtmEvents_OnPreparedToRelease(const std::string& tag) override { Log.push_back("release " + tag); }
+    void IDtmEvents_OnPreparedToReleaseCommunication(const std::string& tag) override {
+        Log.push_back("release communication " + tag);
+    }
+    void IDtmEvents_OnParameterChanged(const std::string& tag, const std::string& path) override {
+        Log.push_back("parameters " + tag + " " + path);
+    }
+    void IDtmEvents_PrintRequest(const std::string& tag, const std::string& call) override {
+        Log.push_back("print " + tag + " " + call);
+    }
+    void IDtmEvents_FunctionFinished(const std::string& id, bool ok) override {
+        Log.push_back("finished " + id + " " + (ok ? "ok" : "failed"));
+    }
     std::vector<std::string> Log;
 };
 
