@@ -40,6 +40,7 @@ bool Dictionary::LoadFile(int32_t languageId) {
     }
     m_Document = document;
     m_LanguageId = languageId;
+    m_Index.clear();
     return true;
 }
 
@@ -81,8 +82,30 @@ platform::xml::XmlNode Dictionary::GetNode(const std::string& section) const {
     return {};
 }
 
+const std::unordered_map<std::string, platform::xml::XmlNode>&
+Dictionary::SectionIndex(const platform::xml::XmlNode& section) const {
+    auto [it, added] = m_Index.try_emplace(section.NodeName());
+    if (added) {
+        for (platform::xml::XmlNode child = section.FirstChild(); child; child = child.NextSibling()) {
+            if (child.NodeType() != platform::xml::XmlNodeType::Element) {
+                continue;
+            }
+            if (auto childKey = child.GetAttribute("key")) {
+                it->second.try_emplace(*childKey, child);
+            }
+        }
+    }
+    return it->second;
+}
+
 platform::xml::XmlNode Dictionary::GetChildNode(const platform::xml::XmlNode& section,
                                                 const std::string& key) const {
+    // The sections of the loaded document are indexed; any other node is searched entry by entry.
+    if (m_Document && !section.IsNull() && section.ParentNode() == m_Document->DocumentElement()) {
+        const auto& index = SectionIndex(section);
+        const auto found = index.find(key);
+        return found == index.end() ? platform::xml::XmlNode() : found->second;
+    }
     for (platform::xml::XmlNode child = section.FirstChild(); child; child = child.NextSibling()) {
         if (child.NodeType() != platform::xml::XmlNodeType::Element) {
             continue;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 namespace platform::runtime {
 
@@ -77,10 +78,16 @@ public:
 private:
     bool LoadFile(int32_t languageId);
 
+    // The entries of one section of the loaded document by key (the first entry of a key wins, as a scan
+    // would find it), built on first use; the element texts of a language switch look up every key once.
+    const std::unordered_map<std::string, platform::xml::XmlNode>&
+    SectionIndex(const platform::xml::XmlNode& section) const;
+
     runtime::DTMContext& m_Context;
     std::optional<platform::xml::XmlDocument> m_Document;
     std::string m_Name;
     int32_t m_LanguageId = 0;
+    mutable std::unordered_map<std::string, std::unordered_map<std::string, platform::xml::XmlNode>> m_Index;
 };
 
 } // namespace platform::runtime
