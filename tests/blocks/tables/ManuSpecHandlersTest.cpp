@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -82,7 +84,10 @@ protected:
     void SetUp() override {
         m_Context->Parameters().DataModel(m_Model);
         m_Folder = std::filesystem::temp_directory_path() /
-                   ("manu_handlers_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+                   // CTest runs every case in a process of its own, in parallel: the process id keeps their
+                   // folders apart (the fixture's address alone repeats across processes).
+                   ("manu_handlers_" + std::to_string(::getpid()) + "_" +
+                    std::to_string(reinterpret_cast<uintptr_t>(this)));
         std::filesystem::create_directories(m_Folder / "Resources");
         m_Context->InstallFolder(m_Folder.string());
 

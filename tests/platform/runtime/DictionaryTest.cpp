@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -37,7 +39,7 @@ class DictionaryFixture : public ::testing::Test {
 protected:
     DictionaryFixture() {
         folder = fs::temp_directory_path() /
-                 ("runtime_dictionary_" +
+                 ("runtime_dictionary_" + std::to_string(::getpid()) + "_" +
                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder);
         fs::create_directories(folder / "Dictionary");

@@ -2,6 +2,8 @@
 // the way the data model's elements do, a function manager that records its calls, and a data folder.
 #pragma once
 
+#include <unistd.h>
+
 #include "platform/com/ComError.h"
 #include "platform/com/PropertyBag.h"
 #include "platform/fdt/IDtmEvents.h"
@@ -161,7 +163,8 @@ public:
 class DataFolder {
 public:
     explicit DataFolder(const std::string& name)
-        : m_Path(std::filesystem::temp_directory_path() / ("runtime_facade_" + name)) {
+        : m_Path(std::filesystem::temp_directory_path() /
+                 ("runtime_facade_" + std::to_string(::getpid()) + "_" + name)) {
         std::filesystem::remove_all(m_Path);
         std::filesystem::create_directories(m_Path / "XMLData");
         std::filesystem::create_directories(m_Path / "Dictionary");
