@@ -62,6 +62,13 @@ private:
 
 } // namespace
 
+std::string SubstituteParameterTag(std::string tag, int32_t index, const std::string& channel,
+                                   const std::string& prefix) {
+    tag = ReplaceAll(std::move(tag), "%d", std::to_string(index));
+    tag = ReplaceAll(std::move(tag), "%ch", channel);
+    return ReplaceAll(std::move(tag), "%blk", prefix);
+}
+
 clsParamLink::~clsParamLink() {
     if (m_Control && m_EventConnection != 0) {
         m_Control->ObjectEvent.Disconnect(m_EventConnection);
@@ -104,10 +111,7 @@ void clsParamLink::IPrivateParamLink_InitLink(const std::shared_ptr<DTMContext>&
             throw ComError::TypeMismatch("clsParamLink.InitLink");
         }
     }
-    std::string path = control->parameterTag();
-    path = ReplaceAll(std::move(path), "%d", std::to_string(index));
-    path = ReplaceAll(std::move(path), "%ch", channel);
-    path = ReplaceAll(std::move(path), "%blk", Prefix);
+    const std::string path = SubstituteParameterTag(control->parameterTag(), index, channel, Prefix);
     auto element = std::dynamic_pointer_cast<clsDataElement>(context->Parameters().GetElement(path));
     if (!element) {
         throw ComError(91, "No parameter \"" + path + "\"", "clsParamLink.InitLink");

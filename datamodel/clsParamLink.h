@@ -24,6 +24,11 @@ namespace datamodel {
 
 class clsDataElement;
 
+// The element path of a parameter control's tag for one host: "%d" becomes the block number, then "%ch"
+// the block kind, then "%blk" the block prefix, each replaced exactly where it stands.
+std::string SubstituteParameterTag(std::string tag, int32_t index, const std::string& channel,
+                                   const std::string& prefix);
+
 // A view creates one link, sets its public settings and hands it to its parameter site, which makes a
 // fresh link per parameter control (GetNewParamLink) and binds it (InitLink). A bound link shows the
 // element in the control, checks input while it is typed, moves accepted input into the transient value
