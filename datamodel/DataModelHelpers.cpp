@@ -1,4 +1,5 @@
 #include "datamodel/DataModelHelpers.h"
+#include "platform/com/HexText.h"
 
 #include "platform/com/ComError.h"
 #include "platform/os/CodePage.h"
@@ -10,23 +11,11 @@
 namespace datamodel {
 
 using platform::com::ComError;
+using platform::com::HexDigitValue;
 using platform::com::Variant;
 using platform::com::VarType;
 
 namespace {
-
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
 
 // Positions and wildcards count characters; the platform decoder makes a stray byte one character.
 std::u32string DecodeText(std::string_view text) {

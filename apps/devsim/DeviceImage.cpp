@@ -1,4 +1,5 @@
 #include "apps/devsim/DeviceImage.h"
+#include "platform/com/HexText.h"
 
 #include <charconv>
 #include <stdexcept>
@@ -32,19 +33,6 @@ uint8_t ByteNumber(const std::string& text, std::string_view origin, std::string
     return static_cast<uint8_t>(value);
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-
 // Hex digits in pairs; blanks between pairs are allowed so long records can be grouped by field.
 std::vector<uint8_t> HexBytes(const std::string& text, std::string_view origin, std::string_view where) {
     std::vector<uint8_t> out;
@@ -53,8 +41,8 @@ std::vector<uint8_t> HexBytes(const std::string& text, std::string_view origin, 
             ++i;
             continue;
         }
-        int high = HexDigit(text[i]);
-        int low = i + 1 < text.size() ? HexDigit(text[i + 1]) : -1;
+        int high = platform::com::HexDigitValue(text[i]);
+        int low = i + 1 < text.size() ? platform::com::HexDigitValue(text[i + 1]) : -1;
         if (high < 0 || low < 0) {
             Fail(origin, std::string(where) + ": data is not hex in pairs");
         }

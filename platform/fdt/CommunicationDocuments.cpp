@@ -1,4 +1,5 @@
 #include "platform/fdt/CommunicationDocuments.h"
+#include "platform/com/HexText.h"
 
 #include "platform/xml/XmlDocument.h"
 #include "platform/xml/XmlNode.h"
@@ -168,29 +169,11 @@ template <typename T> std::optional<T> Done(Reader& reader, T value) {
 } // namespace
 
 std::string BytesToHex(const std::vector<uint8_t>& bytes) {
-    static constexpr char Digits[] = "0123456789ABCDEF";
-    std::string text;
-    text.reserve(bytes.size() * 2);
-    for (uint8_t b : bytes) {
-        text.push_back(Digits[b >> 4]);
-        text.push_back(Digits[b & 0x0F]);
-    }
-    return text;
+    return platform::com::BytesToHexText(bytes);
 }
 
 std::optional<std::vector<uint8_t>> HexToBytes(std::string_view text) {
-    auto digit = [](char c) -> int {
-        if (c >= '0' && c <= '9') {
-            return c - '0';
-        }
-        if (c >= 'A' && c <= 'F') {
-            return c - 'A' + 10;
-        }
-        if (c >= 'a' && c <= 'f') {
-            return c - 'a' + 10;
-        }
-        return -1;
-    };
+    const auto digit = platform::com::HexDigitValue;
     std::vector<uint8_t> bytes;
     bytes.reserve(text.size() / 2 + 1);
     std::size_t pos = 0;

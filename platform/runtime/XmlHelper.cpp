@@ -1,4 +1,5 @@
 #include "platform/runtime/XmlHelper.h"
+#include "platform/com/HexText.h"
 
 #include "platform/com/ComError.h"
 
@@ -9,17 +10,6 @@ namespace platform::runtime {
 namespace {
 
 constexpr const char* Source = "XmlHelper";
-
-std::string HexText(const std::vector<uint8_t>& bytes) {
-    static constexpr char Digits[] = "0123456789ABCDEF";
-    std::string text;
-    text.reserve(bytes.size() * 2);
-    for (uint8_t byte : bytes) {
-        text.push_back(Digits[byte >> 4]);
-        text.push_back(Digits[byte & 0x0F]);
-    }
-    return text;
-}
 
 std::string DateTimeText(double serial) {
     const platform::com::DateParts parts = platform::com::SplitDate(serial);
@@ -53,7 +43,7 @@ std::string XmlHelper::VariantToXmlText(const platform::com::Variant& value) {
     case VarType::Date:
         return DateTimeText(value.AsDate());
     case VarType::ByteArray:
-        return HexText(value.AsBytes());
+        return platform::com::BytesToHexText(value.AsBytes());
     case VarType::Object:
     case VarType::Array:
         throw platform::com::ComError::TypeMismatch(Source);

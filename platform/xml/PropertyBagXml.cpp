@@ -1,4 +1,5 @@
 #include "platform/xml/PropertyBagXml.h"
+#include "platform/com/HexText.h"
 
 #include "platform/com/Collection.h"
 #include "platform/com/ComError.h"
@@ -112,43 +113,11 @@ bool IsAttributeSafe(std::string_view text) {
 }
 
 std::string ToHex(const uint8_t* bytes, std::size_t count) {
-    static constexpr char Digits[] = "0123456789ABCDEF";
-    std::string hex;
-    hex.reserve(count * 2);
-    for (std::size_t i = 0; i < count; ++i) {
-        hex += Digits[bytes[i] >> 4];
-        hex += Digits[bytes[i] & 0x0F];
-    }
-    return hex;
+    return platform::com::BytesToHexText(bytes, count);
 }
 
 std::optional<std::vector<uint8_t>> FromHex(std::string_view hex) {
-    if (hex.size() % 2 != 0) {
-        return std::nullopt;
-    }
-    auto digit = [](char c) -> int {
-        if (c >= '0' && c <= '9') {
-            return c - '0';
-        }
-        if (c >= 'A' && c <= 'F') {
-            return c - 'A' + 10;
-        }
-        if (c >= 'a' && c <= 'f') {
-            return c - 'a' + 10;
-        }
-        return -1;
-    };
-    std::vector<uint8_t> bytes;
-    bytes.reserve(hex.size() / 2);
-    for (std::size_t i = 0; i < hex.size(); i += 2) {
-        const int high = digit(hex[i]);
-        const int low = digit(hex[i + 1]);
-        if (high < 0 || low < 0) {
-            return std::nullopt;
-        }
-        bytes.push_back(static_cast<uint8_t>(high * 16 + low));
-    }
-    return bytes;
+    return platform::com::HexTextToBytes(hex);
 }
 
 template <class Int> std::string IntegerText(Int value) {
