@@ -261,7 +261,9 @@ bool DTMMain::Class_ReadProperties(platform::com::PropertyBag& bag) {
 }
 
 bool DTMMain::Class_WriteProperties(platform::com::PropertyBag& bag) {
-    if (!Allowed({Running, Configured, CommunicationSet, GoingOnline, Online, GoingOffline, Destroyed},
+    // From the user on. Destroyed too: the save request IDtm_PrepareToRelease sends is answered by a frame
+    // that queues its reaction, so the store arrives after the release call has returned.
+    if (!Allowed({Configured, CommunicationSet, GoingOnline, Online, GoingOffline, Destroyed},
                  "Class_WriteProperties")) {
         return false;
     }
@@ -482,7 +484,9 @@ bool DTMMain::ReleaseCommunicationCore() {
 
 bool DTMMain::IDtm_ReleaseCommunication() {
     constexpr std::string_view proc = "IDtm_ReleaseCommunication";
-    if (!Allowed(WithChannel, proc)) {
+    // Only once the connection is down; going online, online and going offline end it first through
+    // IDtm_PrepareToReleaseCommunication.
+    if (!Allowed({CommunicationSet}, proc)) {
         return false;
     }
     try {
@@ -557,8 +561,10 @@ void DTMMain::IPrivateProcess_OnProcessFinished(const std::string& invokeId, con
 
 bool DTMMain::IDtm_PrepareToRelease() {
     constexpr std::string_view proc = "IDtm_PrepareToRelease";
-    // Beyond the state machine: communication still active is ended here.
-    if (!Allowed({NewEnabled, Configured, CommunicationSet, GoingOnline, Online, GoingOffline}, proc)) {
+    // Beyond the state machine: communication still active is ended here. Destroyed: a repeated request is
+    // taken; the data set is already released, so it asks for no second save.
+    if (!Allowed({NewEnabled, Configured, CommunicationSet, GoingOnline, Online, GoingOffline, Destroyed},
+                 proc)) {
         return false;
     }
     // The frame may release the instance inside OnPreparedToRelease; the last trace line still needs it.

@@ -104,7 +104,8 @@ public:
     bool Class_InitProperties();
     // Restores a stored instance. Up only; false (and the element set not built) when the bag is refused.
     bool Class_ReadProperties(platform::com::PropertyBag& bag);
-    // Stores the instance. Allowed once the element set exists and before release; false otherwise.
+    // Stores the instance. Allowed from the user on (configured and the communication states), and once
+    // prepared to release; false otherwise.
     bool Class_WriteProperties(platform::com::PropertyBag& bag);
 
     // ---- IDtm --------------------------------------------------------------------------------------------

@@ -127,7 +127,10 @@ TEST_F(DTMMainLifeCycle, ModifiedDataSetAsksForOneSaveAtRelease) {
     Container->Events.clear();
     ASSERT_TRUE(Inside([&] { return dtm->IDtm_PrepareToRelease(); }));
     EXPECT_EQ(Container->Kinds(), (Strings{"SaveRequest", "OnPreparedToRelease"}));
-    EXPECT_FALSE(dtm->IDtm_PrepareToRelease()); // destroyed: refused, no second save request
+    // Destroyed: a repeated request is taken (the FDT state table allows it), but the released set asks for
+    // no second save.
+    EXPECT_TRUE(dtm->IDtm_PrepareToRelease());
+    EXPECT_EQ(dtm->State(), FdtState::Destroyed);
     EXPECT_EQ(Container->Count("SaveRequest"), 1);
 }
 

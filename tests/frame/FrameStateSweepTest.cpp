@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 
 namespace frame {
 namespace {
@@ -175,6 +176,32 @@ TEST_F(StateSweep, EveryCallInEveryState) {
         FdtState::Up,      FdtState::NewCreated,   FdtState::NewEnabled,       FdtState::ExistingCreated,
         FdtState::Running, FdtState::Configured,   FdtState::CommunicationSet, FdtState::GoingOnline,
         FdtState::Online,  FdtState::GoingOffline, FdtState::Destroyed,        FdtState::Zombie};
+    // Where the FDT state table (with the instance's own extensions: IDtm_Environment before or after
+    // IDtm_InitNew, IDtm_PrepareToRelease with communication still active, a store once prepared to release)
+    // allows an IPersist or IDtm call. Outside its states the call must be refused.
+    using S = FdtState;
+    const std::map<std::string, std::set<FdtState>> allowedIn = {
+        {"Class_InitProperties", {S::Up}},
+        {"Class_ReadProperties", {S::Up}},
+        {"Class_WriteProperties",
+         {S::Configured, S::CommunicationSet, S::GoingOnline, S::Online, S::GoingOffline, S::Destroyed}},
+        {"IDtm_Environment", {S::NewCreated, S::ExistingCreated}},
+        {"IDtm_InitNew", {S::NewCreated, S::NewEnabled}},
+        {"IDtm_Config", {S::Running}},
+        {"IDtm_SetCommunication", {S::Configured}},
+        {"IDtm_ReleaseCommunication", {S::CommunicationSet}},
+        {"IDtm_PrepareToReleaseCommunication",
+         {S::CommunicationSet, S::GoingOnline, S::Online, S::GoingOffline}},
+        {"IDtm_PrepareToRelease",
+         {S::NewEnabled, S::Configured, S::CommunicationSet, S::GoingOnline, S::Online, S::GoingOffline,
+          S::Destroyed}},
+        {"IDtm_PrepareToDelete", {S::Configured}},
+        {"IDtm_SetLanguage", {S::NewEnabled, S::Running, S::Configured, S::CommunicationSet}},
+        {"IDtm_GetFunctions",
+         {S::Running, S::Configured, S::CommunicationSet, S::GoingOnline, S::Online, S::GoingOffline}},
+        {"IDtm_InvokeFunctionRequest",
+         {S::Configured, S::CommunicationSet, S::GoingOnline, S::Online, S::GoingOffline}},
+    };
     // The calls the instance takes beyond the state machine's table, or that change nothing when taken.
     for (FdtState state : states) {
         std::shared_ptr<DTMMain> dtm;
@@ -185,6 +212,10 @@ TEST_F(StateSweep, EveryCallInEveryState) {
             }
             const Snapshot before = Take(*dtm);
             const bool accepted = call.run(*dtm);
+            if (auto row = allowedIn.find(call.name);
+                row != allowedIn.end() && !row->second.contains(before.state)) {
+                EXPECT_FALSE(accepted) << "outside the state table";
+            }
             if (!accepted) {
                 EXPECT_TRUE(Take(*dtm) == before);
             } else if (Take(*dtm).state != state || !(Take(*dtm) == before)) {
@@ -204,6 +235,16 @@ TEST_F(StateSweep, EveryCallInEveryState) {
     auto configured = Reach(FdtState::Configured);
     EXPECT_FALSE(configured->IDtm_InitNew(DeviceTypeDocument()));
     EXPECT_FALSE(configured->IDtmOnlineParameter_UploadRequest("id", ""));
+    // No store before the user is known; a repeated release is taken without a second save request.
+    auto running = Reach(FdtState::Running);
+    platform::com::PropertyBag early;
+    EXPECT_FALSE(running->Class_WriteProperties(early));
+    EXPECT_TRUE(early.Names().empty());
+    auto destroyed = Reach(FdtState::Destroyed);
+    const int saves = m_Host->Count("SaveRequest");
+    EXPECT_TRUE(destroyed->IDtm_PrepareToRelease());
+    EXPECT_EQ(destroyed->State(), FdtState::Destroyed);
+    EXPECT_EQ(m_Host->Count("SaveRequest"), saves);
 }
 
 } // namespace
