@@ -2,6 +2,7 @@
 
 #include "datamodel/clsDataElement.h"
 #include "platform/runtime/DTMContext.h"
+#include "platform/runtime/Dictionary.h"
 
 #include <cmath>
 #include <limits>
@@ -60,27 +61,9 @@ std::string ResolveRefs(std::string_view text, platform::runtime::DTMContext& co
     if (node.IsNull()) {
         return result;
     }
-    auto& dictionary = context.Dictionary();
-    std::size_t search = 0;
-    while (true) {
-        const std::size_t open = result.find("$(", search);
-        if (open == std::string::npos) {
-            break;
-        }
-        const std::size_t close = result.find(')', open + 2);
-        if (close == std::string::npos) {
-            break;
-        }
-        const std::string key = result.substr(open + 2, close - open - 2);
-        const std::optional<std::string> value = dictionary.TryGetValue(node, key, attribute);
-        if (value) {
-            result.replace(open, close - open + 1, *value);
-            search = open + value->size();
-        } else {
-            search = close + 1;
-        }
-    }
-    return result;
+    const auto& dictionary = context.Dictionary();
+    return platform::runtime::ReplaceKeyReferences(
+        result, [&](const std::string& key) { return dictionary.TryGetValue(node, key, attribute); });
 }
 
 std::string ResolveTextRefs(std::string_view text, platform::runtime::DTMContext& context,

@@ -19,6 +19,32 @@ int32_t WithSubLanguage(int32_t languageId) {
 
 } // namespace
 
+std::string
+ReplaceKeyReferences(std::string_view text,
+                     const std::function<std::optional<std::string>(const std::string& key)>& lookup) {
+    std::string result;
+    std::size_t position = 0;
+    while (position < text.size()) {
+        const std::size_t open = text.find("$(", position);
+        if (open == std::string_view::npos) {
+            break;
+        }
+        const std::size_t close = text.find(')', open + 2);
+        if (close == std::string_view::npos) {
+            break;
+        }
+        result.append(text, position, open - position);
+        if (const auto value = lookup(std::string(text.substr(open + 2, close - open - 2)))) {
+            result += *value;
+        } else {
+            result.append(text, open, close + 1 - open);
+        }
+        position = close + 1;
+    }
+    result.append(text, position, std::string_view::npos);
+    return result;
+}
+
 std::string Dictionary::FilePath(const std::string& name, int32_t languageId) const {
     const std::string folder = platform::os::JoinPath(m_Context.InstallFolder(), "Dictionary");
     // The name comes from the caller; it must stay a file name inside the dictionary folder.
@@ -149,28 +175,10 @@ void Dictionary::ResolveText(runtime::DTMContext& /*context*/, std::string& text
     if (!sectionNode) {
         return;
     }
-    std::string result;
-    std::size_t position = 0;
-    while (position < text.size()) {
-        const std::size_t open = text.find("$(", position);
-        if (open == std::string::npos) {
-            break;
-        }
-        const std::size_t close = text.find(')', open + 2);
-        if (close == std::string::npos) {
-            break;
-        }
-        result.append(text, position, open - position);
-        const auto value = TryGetValue(sectionNode, text.substr(open + 2, close - open - 2), attribute);
-        if (value) {
-            result += detail::XmlEscape(*value);
-        } else {
-            result.append(text, open, close + 1 - open);
-        }
-        position = close + 1;
-    }
-    result.append(text, position, std::string::npos);
-    text = std::move(result);
+    text = ReplaceKeyReferences(text, [&](const std::string& key) -> std::optional<std::string> {
+        const auto value = TryGetValue(sectionNode, key, attribute);
+        return value ? std::optional(detail::XmlEscape(*value)) : std::nullopt;
+    });
 }
 
 } // namespace platform::runtime

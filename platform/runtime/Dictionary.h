@@ -6,11 +6,20 @@
 #include "platform/xml/XmlDocument.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace platform::runtime {
+
+// Replaces every key reference "$(key)" of text by the text lookup gives for the key. A reference lookup
+// has no text for, and an unclosed "$(", stay as they are; the search goes on after an inserted text, so
+// inserted text is never scanned again.
+std::string
+ReplaceKeyReferences(std::string_view text,
+                     const std::function<std::optional<std::string>(const std::string& key)>& lookup);
 
 // The file of a dictionary name and language is "<install>/Dictionary/<name><lcid>.xml", for example
 // "Dictionary/DTMDictionary1033.xml". Its document element holds one element per section

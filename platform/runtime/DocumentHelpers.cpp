@@ -162,28 +162,8 @@ namespace {
 // The "$(key)" references of a plain text replaced by their texts (no escaping: attribute values are
 // escaped by the writer).
 std::string ResolvePlain(const Dictionary& dictionary, const std::string& text) {
-    std::string result;
-    std::size_t position = 0;
-    while (position < text.size()) {
-        const std::size_t open = text.find("$(", position);
-        if (open == std::string::npos) {
-            break;
-        }
-        const std::size_t close = text.find(')', open + 2);
-        if (close == std::string::npos) {
-            break;
-        }
-        result.append(text, position, open - position);
-        const std::string key = text.substr(open + 2, close - open - 2);
-        if (auto value = dictionary.TryGetValue("keys", key, "text")) {
-            result += *value;
-        } else {
-            result.append(text, open, close + 1 - open);
-        }
-        position = close + 1;
-    }
-    result.append(text, position, std::string::npos);
-    return result;
+    return ReplaceKeyReferences(
+        text, [&](const std::string& key) { return dictionary.TryGetValue("keys", key, "text"); });
 }
 
 } // namespace
