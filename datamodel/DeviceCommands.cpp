@@ -3,6 +3,7 @@
 #include "datamodel/LanguageHelpers.h"
 #include "datamodel/clsDataElement.h"
 #include "platform/com/ComError.h"
+#include "platform/runtime/CommManager.h"
 #include "platform/runtime/DTMContext.h"
 #include "platform/runtime/TransGrp.h"
 
@@ -42,7 +43,9 @@ void ExecuteFactoryResetCommand(const std::shared_ptr<platform::runtime::IPrivat
         transGrp.AddRequest(Required(parameters, "PHYS/DIAGNOSIS"), false);
         transGrp.AddRequest(Required(parameters, "PHYS/DIAGNOSIS_EXTENSION"), false);
     }
-    if (transGrp.Start(callback, true, true) != 0) {
+    // 6: started, the requests wait for the connection being made (the first command of a session).
+    const int32_t started = transGrp.Start(callback, true, true);
+    if (started != platform::runtime::crOk && started != platform::runtime::crPending) {
         transGrp.Close();
         context.MsgBox(GetLangText(context, "error_at_write_status"), platform::runtime::vbOKOnly);
     }

@@ -245,6 +245,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ResetCase{"answered_no", 7, 0, 0, 0, {}, false},
                       ResetCase{"busy", 6, 1, 0, 0, {"Busy"}, false},
                       ResetCase{"started", 6, 0, 0, 0, FullSequence, false},
+                      // The first command of a session: started, its requests wait for the connection.
+                      ResetCase{"started_while_connecting", 6, 0, 0, 6, FullSequence, false},
                       ResetCase{"start_failed",
                                 6,
                                 0,
