@@ -1,7 +1,7 @@
 // Binding of the flowmeter's table modules to the model build's seam.
 #include "blocks/tables/FlowmeterBlockTables.h"
 
-#include "blocks/tables/DataModel_ManuSpec.h"
+#include "blocks/tables/DataModel_Manufacturer.h"
 #include "blocks/tables/DataModel_P3_DeviceDir.h"
 #include "blocks/tables/DataModel_P3_FB_AI.h"
 #include "blocks/tables/DataModel_P3_FB_TOT.h"

@@ -1,6 +1,6 @@
 // Tests of the device directory, physical block and manufacturer-specific tables as they stand right after
 // their builders: a few rows of every table and every kind of computed cell.
-#include "blocks/tables/DataModel_ManuSpec.h"
+#include "blocks/tables/DataModel_Manufacturer.h"
 #include "blocks/tables/DataModel_P3_DeviceDir.h"
 
 #include "blocks/tables/DeviceConstants.h"

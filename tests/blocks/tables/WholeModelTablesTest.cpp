@@ -2,7 +2,7 @@
 // build (addressing pass, final flags) and of their handlers reached through the real change propagation.
 #include "blocks/tables/FlowmeterBlockTables.h"
 
-#include "blocks/tables/DataModel_ManuSpec.h"
+#include "blocks/tables/DataModel_Manufacturer.h"
 #include "datamodel/clsDataElement.h"
 #include "datamodel/clsDataModel.h"
 #include "platform/runtime/DTMContext.h"

@@ -1,6 +1,6 @@
 // Tests of the manufacturer-specific change and dependency handlers on a small fixture of the elements they
 // touch, with a recording model that sees every announcement.
-#include "blocks/tables/DataModel_ManuSpec.h"
+#include "blocks/tables/DataModel_Manufacturer.h"
 
 #include "blocks/tables/BlockTable.h"
 #include "blocks/units/clsPROFIBUSProfil3Units.h"

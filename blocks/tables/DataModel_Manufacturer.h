@@ -1,4 +1,4 @@
-// DataModel_ManuSpec: the manufacturer-specific parameters of the physical and transducer blocks and the
+// DataModel_Manufacturer: the manufacturer-specific parameters of the physical and transducer blocks and the
 // manufacturer-specific change and dependency handlers of every block.
 #pragma once
 

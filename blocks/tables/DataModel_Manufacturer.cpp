@@ -1,5 +1,5 @@
 // Manufacturer-specific parameters of the flowmeter and the handlers that keep their dependants consistent.
-#include "blocks/tables/DataModel_ManuSpec.h"
+#include "blocks/tables/DataModel_Manufacturer.h"
 
 #include "blocks/tables/BlockTable.h"
 #include "blocks/tables/DataModel_P3_FB_AI.h"
