@@ -1,0 +1,7 @@
+#include "views/config/ctlIdent.h"
+
+namespace views {
+
+ctlIdent::ctlIdent() : clsFixedParameterPage(ClassNameText) {}
+
+} // namespace views
