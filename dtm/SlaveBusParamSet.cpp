@@ -1,4 +1,5 @@
 #include "dtm/SlaveBusParamSet.h"
+#include "platform/com/HexText.h"
 
 #include "datamodel/DataModelHelpers.h"
 #include "datamodel/TraceHelpers.h"
@@ -83,19 +84,6 @@ std::optional<std::string> TextOf(const Variant& value) {
     }
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-
 // Four hex digits at pos as an unsigned number (the set's 16-bit length fields); nothing when they are not
 // there or not hex.
 std::optional<uint32_t> ReadLengthField(std::string_view text, size_t pos) {
@@ -104,7 +92,7 @@ std::optional<uint32_t> ReadLengthField(std::string_view text, size_t pos) {
     }
     uint32_t value = 0;
     for (size_t i = pos; i < pos + 4; ++i) {
-        const int digit = HexValue(text[i]);
+        const int digit = platform::com::HexDigitValue(text[i]);
         if (digit < 0) {
             return std::nullopt;
         }
@@ -309,7 +297,7 @@ std::string SlaveBusParamSetFault(std::string_view text) {
         return "shorter than " + std::to_string(CfgDataPos) + " hex digits";
     }
     for (const char c : text) {
-        if (HexValue(c) < 0) {
+        if (platform::com::HexDigitValue(c) < 0) {
             return "not hex";
         }
     }

@@ -40,21 +40,6 @@ views::ViewTraits MethodTraits() {
     return traits;
 }
 
-// "Zero of the value's shape": an array whose entries are all Empty or 0, any other value equal to 0.
-bool IsZeroOfItsShape(const com::Variant& value) {
-    const com::Variant zero(int32_t{0});
-    if (value.IsArray()) {
-        for (int32_t i = value.LBound(); i <= value.UBound(); ++i) {
-            const com::Variant entry = value.Element(i);
-            if (!entry.IsEmpty() && !datamodel::VariantsEqual(entry, zero)) {
-                return false;
-            }
-        }
-        return true;
-    }
-    return datamodel::VariantsEqual(value, zero);
-}
-
 } // namespace
 
 clsMethodView::clsMethodView(std::string className, MethodFrameSettings settings)
@@ -156,15 +141,7 @@ bool clsMethodView::ExitControls() {
 }
 
 void clsMethodView::ForwardParameterChanged(const runtime::ElementPtr& element) {
-    if (auto* headline = Headline(); headline && element) {
-        const std::string name = element->IPrivateDataElement_Name();
-        if (name == "PHYS/DEVICE_MAN_ID") {
-            headline->DeviceVendorName("");
-        } else if (name == "PHYS/DIAGNOSIS") {
-            const com::Variant value = element->IPrivateDataElement_DeviceValue();
-            headline->DeviceState(value.IsEmpty() ? 0 : (IsZeroOfItsShape(value) ? 1 : 8));
-        }
-    }
+    UpdateHeadlineState(element);
     clsViewBase::ForwardParameterChanged(element);
 }
 

@@ -38,22 +38,6 @@ void TraceFailure(const std::string& className, std::string_view step, const std
     datamodel::TraceLine(className + std::string(step), error.what(), context);
 }
 
-// "Zero of the value's shape": for an array every entry Empty or 0 (so a byte array is zero when every
-// byte is 0), for anything else a value equal to 0.
-bool IsZeroOfItsShape(const com::Variant& value) {
-    const com::Variant zero(int32_t{0});
-    if (value.IsArray()) {
-        for (int32_t i = value.LBound(); i <= value.UBound(); ++i) {
-            const com::Variant entry = value.Element(i);
-            if (!entry.IsEmpty() && !datamodel::VariantsEqual(entry, zero)) {
-                return false;
-            }
-        }
-        return true;
-    }
-    return datamodel::VariantsEqual(value, zero);
-}
-
 std::string_view RequireDesign(const std::string& className) {
     if (auto design = ui::EmbeddedDesign(className)) {
         return *design;
@@ -377,13 +361,25 @@ void clsViewBase::UpdateHeadlineState(const runtime::ElementPtr& element) {
     if (name == "PHYS/DEVICE_MAN_ID") {
         headline->DeviceVendorName("");
     } else if (name == "PHYS/DIAGNOSIS") {
-        const com::Variant value = element->IPrivateDataElement_DeviceValue();
-        if (value.IsEmpty()) {
-            headline->DeviceState(0);
-        } else {
-            headline->DeviceState(IsZeroOfItsShape(value) ? 1 : 8);
-        }
+        headline->DeviceState(DiagnosisHeadlineState(element->IPrivateDataElement_DeviceValue()));
     }
+}
+
+int32_t DiagnosisHeadlineState(const com::Variant& diagnosis) {
+    if (diagnosis.IsEmpty()) {
+        return 0;
+    }
+    const com::Variant zero(int32_t{0});
+    if (diagnosis.IsArray()) {
+        for (int32_t i = diagnosis.LBound(); i <= diagnosis.UBound(); ++i) {
+            const com::Variant entry = diagnosis.Element(i);
+            if (!entry.IsEmpty() && !datamodel::VariantsEqual(entry, zero)) {
+                return 8;
+            }
+        }
+        return 1;
+    }
+    return datamodel::VariantsEqual(diagnosis, zero) ? 1 : 8;
 }
 
 // ---- embedded views

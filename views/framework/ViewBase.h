@@ -168,15 +168,22 @@ protected:
     std::string m_InvokeId;
     std::string m_FunctionCall;
 
+    // The headline's answer to a changed element: DEVICE_MAN_ID clears the vendor text, DIAGNOSIS sets the
+    // device state (DiagnosisHeadlineState). Views that order the headline step themselves call it directly.
+    void UpdateHeadlineState(const platform::runtime::ElementPtr& element);
+
 private:
     // Undoes a failed Init: exits what came up, unregisters, forgets DTM and invoke id.
     void AbandonInit(bool registered) noexcept;
-    void UpdateHeadlineState(const platform::runtime::ElementPtr& element);
     void ForEachHelper(const std::function<void(IViewHelperControl&)>& call) const;
 
     ViewTraits m_Traits;
     int16_t m_BlockIndex = 1;
     int32_t m_BlockType = 3;
 };
+
+// The headline's device state for the device value of "PHYS/DIAGNOSIS": 0 while never read, 1 when every
+// bit is clear (for an array: every entry Empty or 0), 8 otherwise.
+int32_t DiagnosisHeadlineState(const platform::com::Variant& diagnosis);
 
 } // namespace views

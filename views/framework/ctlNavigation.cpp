@@ -42,21 +42,6 @@ std::string_view RequireDesign() {
                         ctlNavigation::ClassNameText);
 }
 
-// Each entry Empty or 0 for an array (a byte array of zeros is a good diagnosis), else a value equal to 0.
-bool IsZeroOfItsShape(const com::Variant& value) {
-    const com::Variant zero(int32_t{0});
-    if (value.IsArray()) {
-        for (int32_t i = value.LBound(); i <= value.UBound(); ++i) {
-            const com::Variant entry = value.Element(i);
-            if (!entry.IsEmpty() && !datamodel::VariantsEqual(entry, zero)) {
-                return false;
-            }
-        }
-        return true;
-    }
-    return datamodel::VariantsEqual(value, zero);
-}
-
 // The dictionary names the manual below the installation folder; a ".." part would let it point anywhere.
 bool StaysBelowFolder(std::string_view relative) {
     std::size_t start = 0;
@@ -290,12 +275,7 @@ void ctlNavigation::UpdateDeviceInfo(const runtime::ElementPtr& element) {
         } else if (name == "PHYS/DEVICE_SER_NUM") {
             panes.devInfo().SerialNoText(com::CStr(element->IPrivateDataElement_TransientValue()));
         } else if (name == "PHYS/DIAGNOSIS") {
-            const com::Variant value = element->IPrivateDataElement_DeviceValue();
-            if (value.IsEmpty()) {
-                headline.DeviceState(0);
-            } else {
-                headline.DeviceState(IsZeroOfItsShape(value) ? 1 : 8);
-            }
+            headline.DeviceState(DiagnosisHeadlineState(element->IPrivateDataElement_DeviceValue()));
         }
     }
 

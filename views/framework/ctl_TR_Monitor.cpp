@@ -88,22 +88,6 @@ std::shared_ptr<dtm::DTMState> StateOf(const runtime::DTMContext& context) {
     return std::dynamic_pointer_cast<dtm::DTMState>(context.DTMState());
 }
 
-// "Zero of the value's shape": an array whose entries are all Empty or 0 (a byte array of zero bytes), any
-// other value equal to 0.
-bool IsZeroOfItsShape(const com::Variant& value) {
-    const com::Variant zero(int32_t{0});
-    if (value.IsArray()) {
-        for (int32_t i = value.LBound(); i <= value.UBound(); ++i) {
-            const com::Variant entry = value.Element(i);
-            if (!entry.IsEmpty() && !datamodel::VariantsEqual(entry, zero)) {
-                return false;
-            }
-        }
-        return true;
-    }
-    return datamodel::VariantsEqual(value, zero);
-}
-
 } // namespace
 
 ctl_TR_Monitor::ctl_TR_Monitor() : clsViewBase(ClassNameText, MonitorTraits()) {
@@ -174,17 +158,7 @@ void ctl_TR_Monitor::ForwardParameterChanged(const runtime::ElementPtr& element)
 }
 
 void ctl_TR_Monitor::UpdateHeadline(const runtime::ElementPtr& element) {
-    auto* headline = Headline();
-    if (!headline || !element) {
-        return;
-    }
-    const std::string name = element->IPrivateDataElement_Name();
-    if (name == "PHYS/DEVICE_MAN_ID") {
-        headline->DeviceVendorName("");
-    } else if (name == "PHYS/DIAGNOSIS") {
-        const com::Variant value = element->IPrivateDataElement_DeviceValue();
-        headline->DeviceState(value.IsEmpty() ? 0 : (IsZeroOfItsShape(value) ? 1 : 8));
-    }
+    UpdateHeadlineState(element);
 }
 
 bool ctl_TR_Monitor::IDtmActiveXControl_PrepareToRelease() {
